@@ -205,9 +205,11 @@ void UploadGuiTest::failures_toldAtTheEndAndABadPortStopsTheRun()
 
 void UploadGuiTest::password_maskedAndNeverInTheList()
 {
-    addThroughDialog(QStringLiteral("/tmp/x.zip"), QStringLiteral("ftp://host/in"), QStringLiteral("hidden-pw"));
+    addThroughDialog(QStringLiteral("/tmp/x.zip"), QStringLiteral("ftp://bob:url-pw@host/in"), QStringLiteral("hidden-pw"));
     QCOMPARE(m_workspace->project.data().uploads.first().password, QStringLiteral("hidden-pw"));
+    QCOMPARE(m_workspace->project.data().uploads.first().target, QStringLiteral("ftp://bob:url-pw@host/in"));
     QCOMPARE(m_list->columnCount(), 2);
+    QCOMPARE(m_list->topLevelItem(0)->text(1), QStringLiteral("ftp://bob:****@host/in"));
     for (int column = 0; column < m_list->columnCount(); ++column)
         QVERIFY(!m_list->topLevelItem(0)->text(column).contains(QLatin1String("hidden-pw")));
 
