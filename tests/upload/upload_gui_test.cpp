@@ -1,0 +1,289 @@
+// The "Upload files" tab, its dialog and the menu command, run against a real FTP server.
+#include "RealFtpServer.h"
+#include "app/Workspace.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/RecordListView.h"
+#include "support/TestSupport.h"
+
+#include <QDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QtTest>
+
+class UploadGuiTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void dialogThenMenu_uploadsWithLogProgressAndPanel();
+    void failures_toldAtTheEndAndABadPortStopsTheRun();
+    void password_maskedAndNeverInTheList();
+    void enterAndDoubleClick_editByIdentity();
+    void headerClicks_sortAndDeleteKey_removesThreeRows();
+
+private:
+    QLineEdit *box(const char *name) const { return m_dialog->findChild<QLineEdit *>(QLatin1String(name)); }
+    void trigger(const char *action) { m_window->findChild<QAction *>(QLatin1String(action))->trigger(); }
+    void clickSave() { m_dialog->findChild<QPushButton *>(QStringLiteral("BitBtn2"))->click(); }
+    void addThroughDialog(const QString &source, const QString &target, const QString &password);
+    void select(const QList<int> &rows);
+    QStringList sources() const;
+    QStringList logLines() const;
+    void waitForRunEnd();
+
+    RealFtpServer m_server{RealFtpServer::Kind::Pyftpdlib};
+    IsolatedHome m_home;
+    QTemporaryDir m_dir;
+    ScriptedPrompts m_prompts;
+    RecordingLauncher m_launcher;
+    std::unique_ptr<Workspace> m_workspace;
+    std::unique_ptr<MainWindow> m_window;
+    RecordListView *m_list = nullptr;
+    QDialog *m_dialog = nullptr;
+};
+
+void UploadGuiTest::initTestCase()
+{
+    const QString problem = m_server.start();
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    m_server.makeFolder(QStringLiteral("in"));
+}
+
+void UploadGuiTest::init()
+{
+    m_prompts = ScriptedPrompts();
+    m_workspace = std::make_unique<Workspace>(m_dir.path(), m_prompts);
+    m_window = std::make_unique<MainWindow>(*m_workspace, m_prompts, m_launcher);
+    m_list = m_window->findChild<RecordListView *>(QStringLiteral("ListView5"));
+    m_dialog = m_window->findChild<QDialog *>(QStringLiteral("TForm5"));
+    QVERIFY(m_list && m_dialog);
+    auto *tabs = m_window->findChild<QTabWidget *>(QStringLiteral("PageControl2"));
+    tabs->setCurrentWidget(m_window->findChild<QWidget *>(QStringLiteral("TabSheet13")));
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void UploadGuiTest::cleanup()
+{
+    m_window.reset();
+    m_workspace.reset();
+}
+
+void UploadGuiTest::addThroughDialog(const QString &source, const QString &target, const QString &password)
+{
+    trigger("Newupload1");
+    QVERIFY(m_dialog->isVisible());
+    m_prompts.answers.push_back(source);
+    m_dialog->findChild<QToolButton *>(QStringLiteral("SpeedButton3"))->click();
+    QTest::keyClicks(box("Edit4"), target);
+    QTest::keyClicks(box("Edit3"), QString::fromLatin1(RealFtpServer::SystemUser));
+    QTest::keyClicks(box("Edit5"), password);
+    box("Edit2")->setText(QString::number(m_server.port()));
+    clickSave();
+    QVERIFY(!m_dialog->isVisible());
+}
+
+void UploadGuiTest::select(const QList<int> &rows)
+{
+    m_list->clearSelection();
+    for (int row : rows)
+        m_list->topLevelItem(row)->setSelected(true);
+}
+
+QStringList UploadGuiTest::sources() const
+{
+    QStringList shown;
+    for (int row = 0; row < m_list->topLevelItemCount(); ++row)
+        shown.append(m_list->topLevelItem(row)->text(0));
+    return shown;
+}
+
+QStringList UploadGuiTest::logLines() const
+{
+    const auto *log = m_window->findChild<QListWidget *>(QStringLiteral("ListBox1"));
+    QStringList lines;
+    for (int row = 0; row < log->count(); ++row)
+        lines.append(log->item(row)->text());
+    return lines;
+}
+
+void UploadGuiTest::waitForRunEnd()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->isChoreRunning(), 30000);
+}
+
+void UploadGuiTest::dialogThenMenu_uploadsWithLogProgressAndPanel()
+{
+    m_workspace->project.setName(QStringLiteral("R&D"));
+    // An empty list is finished at once.
+    trigger("Uploadfiles1");
+    waitForRunEnd();
+    QCOMPARE(m_prompts.messages, QStringList{"Finished"});
+    QVERIFY(logLines().isEmpty());
+    m_prompts.messages.clear();
+
+    const QByteArray content = QByteArray(300000, 'u') + "end";
+    const QString source = writeFile(m_dir.filePath(QStringLiteral("a.zip")), content);
+    trigger("Newupload1");
+    QCOMPARE(box("Edit2")->text(), QStringLiteral("21"));
+    for (const char *name : {"Edit1", "Edit4", "Edit3", "Edit5"})
+        QVERIFY(box(name)->text().isEmpty());
+    // The Tab key goes down the dialog: from, to, user name, password, port.
+    QStringList tabOrder;
+    QWidget *widget = box("Edit1");
+    do {
+        if (qobject_cast<QLineEdit *>(widget))
+            tabOrder.append(widget->objectName());
+        widget = widget->nextInFocusChain();
+    } while (widget != box("Edit1"));
+    QCOMPARE(tabOrder, (QStringList{"Edit1", "Edit4", "Edit3", "Edit5", "Edit2"}));
+    m_dialog->findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
+    addThroughDialog(source, QStringLiteral("ftp://localhost/in"), QString::fromLatin1(RealFtpServer::Password));
+    QCOMPARE(sources(), QStringList{source});
+
+    trigger("Uploadfiles1");
+    // While it runs, the pages, the navigation list and the other chores wait.
+    QVERIFY(m_window->isChoreRunning());
+    QVERIFY(!m_window->findChild<QStackedWidget *>(QStringLiteral("PageControl1"))->isEnabled());
+    QVERIFY(!m_window->findChild<QListWidget *>(QStringLiteral("ListView1"))->isEnabled());
+    QVERIFY(!m_window->findChild<QAction *>(QStringLiteral("Uploadfiles1"))->isEnabled());
+    QVERIFY(m_window->findChild<QLabel *>(QStringLiteral("StatusPanel1"))->text().startsWith(QLatin1String("R&D ------- Upload")));
+    waitForRunEnd();
+
+    QCOMPARE(m_prompts.messages, QStringList{"Finished"});
+    QVERIFY(m_prompts.errors.isEmpty());
+    QCOMPARE(readFile(m_server.root() + "/in/a.zip"), content);
+    const QStringList newestFirst{"Disconnected.", "Disconnecting.", "Transfer complete", "Starting FTP transfer",
+                                  "Upload: " + source, "Change dir: in", "Connection established", "Connected.",
+                                  "Connecting to 127.0.0.1.", "Resolving hostname localhost."};
+    QCOMPARE(logLines(), newestFirst);
+    QCOMPARE(m_window->findChild<QProgressBar *>(QStringLiteral("ProgressBar1"))->value(), 0);
+    QCOMPARE(m_window->findChild<QLabel *>(QStringLiteral("StatusPanel1"))->text(), QStringLiteral("R&D - (0 tasks to do)"));
+    QVERIFY(m_window->findChild<QStackedWidget *>(QStringLiteral("PageControl1"))->isEnabled());
+    QVERIFY(m_window->findChild<QAction *>(QStringLiteral("Uploadfiles1"))->isEnabled());
+
+    // A second run adds to the log and keeps the first run's lines below.
+    trigger("Uploadfiles1");
+    waitForRunEnd();
+    QCOMPARE(logLines().size(), 2 * newestFirst.size());
+    QCOMPARE(logLines().mid(newestFirst.size()), newestFirst);
+}
+
+void UploadGuiTest::failures_toldAtTheEndAndABadPortStopsTheRun()
+{
+    const QString missing = m_dir.filePath(QStringLiteral("missing.zip"));
+    const QString present = writeFile(m_dir.filePath(QStringLiteral("b.zip")), "b");
+    const QString in = QStringLiteral("ftp://127.0.0.1/in");
+    m_workspace->project.setUploads({{missing, in, "u", "p", "21"},
+                                     {present, in, RealFtpServer::SystemUser, "wrong-one", QString::number(m_server.port())},
+                                     {present, in, "u", "p", "2 1"},
+                                     {present, in, RealFtpServer::SystemUser, RealFtpServer::Password,
+                                      QString::number(m_server.port())}});
+    trigger("Uploadfiles1");
+    waitForRunEnd();
+
+    QCOMPARE(m_prompts.messages.size(), 2);
+    QCOMPARE(m_prompts.messages[0], "File does not exist: " + missing);
+    QVERIFY(m_prompts.messages[1].startsWith("Failure: " + present + "\n"));
+    QCOMPARE(m_prompts.errors, QStringList{"Upload 3: the port \"2 1\" is not a whole number"});
+    QVERIFY(!QFileInfo::exists(m_server.root() + "/in/b.zip"));
+    QVERIFY(logLines().contains("Failure: " + present));
+    QVERIFY(!logLines().join('\n').contains(QLatin1String("wrong-one")));
+    QVERIFY(m_window->findChild<QStackedWidget *>(QStringLiteral("PageControl1"))->isEnabled());
+    QCOMPARE(m_window->findChild<QLabel *>(QStringLiteral("StatusPanel1"))->text(), QStringLiteral(" - (0 tasks to do)"));
+}
+
+void UploadGuiTest::password_maskedAndNeverInTheList()
+{
+    addThroughDialog(QStringLiteral("/tmp/x.zip"), QStringLiteral("ftp://bob:url-pw@host/in"), QStringLiteral("hidden-pw"));
+    QCOMPARE(m_workspace->project.data().uploads.first().password, QStringLiteral("hidden-pw"));
+    QCOMPARE(m_workspace->project.data().uploads.first().target, QStringLiteral("ftp://bob:url-pw@host/in"));
+    QCOMPARE(m_list->columnCount(), 2);
+    QCOMPARE(m_list->topLevelItem(0)->text(1), QStringLiteral("ftp://bob:****@host/in"));
+    for (int column = 0; column < m_list->columnCount(); ++column)
+        QVERIFY(!m_list->topLevelItem(0)->text(column).contains(QLatin1String("hidden-pw")));
+
+    select({0});
+    QTest::keyClick(m_list, Qt::Key_Return);
+    QCOMPARE(box("Edit5")->text(), QStringLiteral("hidden-pw"));
+    QCOMPARE(box("Edit5")->echoMode(), QLineEdit::Password);
+    auto *reveal = m_dialog->findChild<QToolButton *>(QStringLiteral("ShowPassword"));
+    reveal->click();
+    QCOMPARE(box("Edit5")->echoMode(), QLineEdit::Normal);
+    // Shown again, the dialog hides it again.
+    trigger("Newupload1");
+    QCOMPARE(box("Edit5")->echoMode(), QLineEdit::Password);
+}
+
+void UploadGuiTest::enterAndDoubleClick_editByIdentity()
+{
+    m_workspace->project.setUploads({{"/c/one.zip", "ftp://c/", "cu", "cp", "21"},
+                                     {"/a/two.zip", "ftp://a/", "au", "ap", "2121"},
+                                     {"/b/three.zip", "ftp://b/", "bu", "bp", "21"}});
+    // Double-click anywhere in the list edits the first selected row.
+    select({2, 1});
+    QTest::mouseDClick(m_list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                       m_list->visualItemRect(m_list->topLevelItem(2)).center());
+    QVERIFY(m_dialog->isVisible());
+    QCOMPARE((QStringList{box("Edit1")->text(), box("Edit4")->text(), box("Edit3")->text(), box("Edit5")->text(),
+                          box("Edit2")->text()}),
+             (QStringList{"/a/two.zip", "ftp://a/", "au", "ap", "2121"}));
+
+    // Sorted meanwhile: Save still writes that entry, wherever it went.
+    m_workspace->project.sortList(ProjectList::Uploads, 1);
+    box("Edit2")->setText(QStringLiteral("2222"));
+    clickSave();
+    QCOMPARE(sources(), (QStringList{"/a/two.zip", "/b/three.zip", "/c/one.zip"}));
+    QCOMPARE(m_workspace->project.data().uploads.first().port, QStringLiteral("2222"));
+
+    // Deleted meanwhile: Save appends rather than overwrite another entry.
+    select({2});
+    QTest::keyClick(m_list, Qt::Key_Enter);
+    QCOMPARE(box("Edit1")->text(), QStringLiteral("/c/one.zip"));
+    trigger("Delete6");
+    clickSave();
+    QCOMPARE(sources(), (QStringList{"/a/two.zip", "/b/three.zip", "/c/one.zip"}));
+
+    // Nothing selected: nothing to edit.
+    m_dialog->close();
+    select({});
+    QTest::keyClick(m_list, Qt::Key_Return);
+    QVERIFY(!m_dialog->isVisible());
+}
+
+void UploadGuiTest::headerClicks_sortAndDeleteKey_removesThreeRows()
+{
+    m_workspace->project.setUploads({{"abd", "ftp://2/", "", "", "21"},
+                                     {"ABC", "ftp://3/", "", "", "21"},
+                                     {"\u00e9t\u00e9", "ftp://1/", "", "", "21"},
+                                     {"Zed", "ftp://4/", "", "", "21"}});
+    QHeaderView *header = m_list->header();
+    const auto clickColumn = [header](int column) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+    };
+    clickColumn(0);
+    QCOMPARE(sources(), (QStringList{"ABC", "abd", "Zed", "\u00e9t\u00e9"}));
+    clickColumn(0);
+    QCOMPARE(sources(), (QStringList{"\u00e9t\u00e9", "Zed", "abd", "ABC"}));
+    clickColumn(1);
+    QCOMPARE(sources(), (QStringList{"\u00e9t\u00e9", "abd", "ABC", "Zed"}));
+
+    select({0, 1, 3});
+    QTest::keyClick(m_list, Qt::Key_Delete);
+    QCOMPARE(sources(), QStringList{"ABC"});
+    QCOMPARE(m_workspace->project.data().uploads.size(), 1);
+}
+
+QTEST_MAIN(UploadGuiTest)
+#include "upload_gui_test.moc"
