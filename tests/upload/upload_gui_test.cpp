@@ -4,6 +4,7 @@
 #include "app/Workspace.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/RecordListView.h"
+#include "support/ListRows.h"
 #include "support/TestSupport.h"
 
 #include <QComboBox>
@@ -102,14 +103,14 @@ void UploadGuiTest::select(const QList<int> &rows)
 {
     m_list->clearSelection();
     for (int row : rows)
-        m_list->topLevelItem(row)->setSelected(true);
+        selectRow(m_list, row);
 }
 
 QStringList UploadGuiTest::sources() const
 {
     QStringList shown;
-    for (int row = 0; row < m_list->topLevelItemCount(); ++row)
-        shown.append(m_list->topLevelItem(row)->text(0));
+    for (int row = 0; row < rowCount(m_list); ++row)
+        shown.append(cellText(m_list, row, 0));
     return shown;
 }
 
@@ -284,10 +285,10 @@ void UploadGuiTest::password_maskedAndNeverInTheList()
     addThroughDialog(QStringLiteral("/tmp/x.zip"), QStringLiteral("ftp://bob:url-pw@host/in"), QStringLiteral("hidden-pw"));
     QCOMPARE(m_workspace->project.data().uploads.first().password, QStringLiteral("hidden-pw"));
     QCOMPARE(m_workspace->project.data().uploads.first().target, QStringLiteral("ftp://bob:url-pw@host/in"));
-    QCOMPARE(m_list->columnCount(), 2);
-    QCOMPARE(m_list->topLevelItem(0)->text(1), QStringLiteral("ftp://bob:****@host/in"));
-    for (int column = 0; column < m_list->columnCount(); ++column)
-        QVERIFY(!m_list->topLevelItem(0)->text(column).contains(QLatin1String("hidden-pw")));
+    QCOMPARE(m_list->model()->columnCount(), 2);
+    QCOMPARE(cellText(m_list, 0, 1), QStringLiteral("ftp://bob:****@host/in"));
+    for (int column = 0; column < m_list->model()->columnCount(); ++column)
+        QVERIFY(!cellText(m_list, 0, column).contains(QLatin1String("hidden-pw")));
 
     select({0});
     QTest::keyClick(m_list, Qt::Key_Return);
@@ -315,7 +316,7 @@ void UploadGuiTest::enterAndDoubleClick_editByIdentity()
     // Double-click anywhere in the list edits the first selected row.
     select({2, 1});
     QTest::mouseDClick(m_list->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                       m_list->visualItemRect(m_list->topLevelItem(2)).center());
+                       rowRect(m_list, 2).center());
     QVERIFY(m_dialog->isVisible());
     QCOMPARE((QStringList{box("Edit1")->text(), box("Edit4")->text(), box("Edit3")->text(), box("Edit5")->text(),
                           box("Edit2")->text()}),
