@@ -1,11 +1,10 @@
 // The "Upload files" tab, its dialog and the menu command, run against a real FTP server.
 #include "RealFtpServer.h"
 #include "RealSshServer.h"
-#include "workspace/Workspace.h"
-#include "app/ui/MainWindow.h"
 #include "widgets/RecordListView.h"
 #include "support/ListRows.h"
 #include "support/TestSupport.h"
+#include "support/WindowFixture.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -38,7 +37,6 @@ private Q_SLOTS:
 
 private:
     QLineEdit *box(const char *name) const { return m_dialog->findChild<QLineEdit *>(QLatin1String(name)); }
-    void trigger(const char *action) { m_window->findChild<QAction *>(QLatin1String(action))->trigger(); }
     void clickSave() { m_dialog->findChild<QPushButton *>(QStringLiteral("BitBtn2"))->click(); }
     void addThroughDialog(const QString &source, const QString &target, const QString &password);
     void select(const QList<int> &rows);
@@ -49,10 +47,7 @@ private:
     RealFtpServer m_server{RealFtpServer::Kind::Pyftpdlib};
     IsolatedHome m_home;
     QTemporaryDir m_dir;
-    ScriptedPrompts m_prompts;
-    RecordingLauncher m_launcher;
-    std::unique_ptr<Workspace> m_workspace;
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<WindowFixture> m_fixture;
     RecordListView *m_list = nullptr;
     QDialog *m_dialog = nullptr;
 };
@@ -66,30 +61,24 @@ void UploadGuiTest::initTestCase()
 
 void UploadGuiTest::init()
 {
-    m_prompts = ScriptedPrompts();
-    m_workspace = std::make_unique<Workspace>(m_dir.path(), m_prompts);
-    m_window = std::make_unique<MainWindow>(*m_workspace, m_prompts, m_launcher);
-    m_window->buildOtherPages();
-    m_list = m_window->findChild<RecordListView *>(QStringLiteral("ListView5"));
-    m_dialog = m_window->findChild<QDialog *>(QStringLiteral("TForm5"));
-    QVERIFY(m_list && m_dialog);
-    auto *tabs = m_window->findChild<QTabWidget *>(QStringLiteral("PageControl2"));
-    tabs->setCurrentWidget(m_window->findChild<QWidget *>(QStringLiteral("TabSheet13")));
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_fixture = std::make_unique<WindowFixture>(m_dir.path());
+    m_fixture->window.buildOtherPages();
+    m_list = m_fixture->widget<RecordListView>("ListView5");
+    m_dialog = m_fixture->widget<QDialog>("TForm5");
+    m_fixture->widget<QTabWidget>("PageControl2")->setCurrentWidget(m_fixture->widget("TabSheet13"));
+    QVERIFY(m_fixture->show());
 }
 
 void UploadGuiTest::cleanup()
 {
-    m_window.reset();
-    m_workspace.reset();
+    m_fixture.reset();
 }
 
 void UploadGuiTest::addThroughDialog(const QString &source, const QString &target, const QString &password)
 {
-    trigger("Newupload1");
+    m_fixture->trigger("Newupload1");
     QVERIFY(m_dialog->isVisible());
-    m_prompts.answers.push_back(source);
+    m_fixture->prompts.answers.push_back(source);
     m_dialog->findChild<QToolButton *>(QStringLiteral("SpeedButton3"))->click();
     QTest::keyClicks(box("Edit4"), target);
     QTest::keyClicks(box("Edit3"), QString::fromLatin1(RealFtpServer::SystemUser));
@@ -116,7 +105,7 @@ QStringList UploadGuiTest::sources() const
 
 QStringList UploadGuiTest::logLines() const
 {
-    const auto *log = m_window->findChild<QListWidget *>(QStringLiteral("ListBox1"));
+    const auto *log = m_fixture->window.findChild<QListWidget *>(QStringLiteral("ListBox1"));
     QStringList lines;
     for (int row = 0; row < log->count(); ++row)
         lines.append(log->item(row)->text());
@@ -125,22 +114,22 @@ QStringList UploadGuiTest::logLines() const
 
 void UploadGuiTest::waitForRunEnd()
 {
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->isChoreRunning(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_fixture->window.isChoreRunning(), 30000);
 }
 
 void UploadGuiTest::dialogThenMenu_uploadsWithLogProgressAndPanel()
 {
-    m_workspace->project.setName(QStringLiteral("R&D"));
+    m_fixture->workspace.project.setName(QStringLiteral("R&D"));
     // An empty list is finished at once.
-    trigger("Uploadfiles1");
+    m_fixture->trigger("Uploadfiles1");
     waitForRunEnd();
-    QCOMPARE(m_prompts.messages, QStringList{"Finished"});
+    QCOMPARE(m_fixture->prompts.messages, QStringList{"Finished"});
     QVERIFY(logLines().isEmpty());
-    m_prompts.messages.clear();
+    m_fixture->prompts.messages.clear();
 
     const QByteArray content = QByteArray(300000, 'u') + "end";
     const QString source = writeFile(m_dir.filePath(QStringLiteral("a.zip")), content);
-    trigger("Newupload1");
+    m_fixture->trigger("Newupload1");
     QCOMPARE(box("Edit2")->text(), QStringLiteral("21"));
     for (const char *name : {"Edit1", "Edit4", "Edit3", "Edit5"})
         QVERIFY(box(name)->text().isEmpty());
@@ -157,29 +146,29 @@ void UploadGuiTest::dialogThenMenu_uploadsWithLogProgressAndPanel()
     addThroughDialog(source, QStringLiteral("ftp://localhost/in"), QString::fromLatin1(RealFtpServer::Password));
     QCOMPARE(sources(), QStringList{source});
 
-    trigger("Uploadfiles1");
+    m_fixture->trigger("Uploadfiles1");
     // While it runs, the pages, the navigation list and the other chores wait.
-    QVERIFY(m_window->isChoreRunning());
-    QVERIFY(!m_window->findChild<QStackedWidget *>(QStringLiteral("PageControl1"))->isEnabled());
-    QVERIFY(!m_window->findChild<QListWidget *>(QStringLiteral("ListView1"))->isEnabled());
-    QVERIFY(!m_window->findChild<QAction *>(QStringLiteral("Uploadfiles1"))->isEnabled());
-    QVERIFY(m_window->findChild<QLabel *>(QStringLiteral("StatusPanel1"))->text().startsWith(QLatin1String("R&D ------- Upload")));
+    QVERIFY(m_fixture->window.isChoreRunning());
+    QVERIFY(!m_fixture->window.findChild<QStackedWidget *>(QStringLiteral("PageControl1"))->isEnabled());
+    QVERIFY(!m_fixture->window.findChild<QListWidget *>(QStringLiteral("ListView1"))->isEnabled());
+    QVERIFY(!m_fixture->window.findChild<QAction *>(QStringLiteral("Uploadfiles1"))->isEnabled());
+    QVERIFY(m_fixture->window.findChild<QLabel *>(QStringLiteral("StatusPanel1"))->text().startsWith(QLatin1String("R&D ------- Upload")));
     waitForRunEnd();
 
-    QCOMPARE(m_prompts.messages, QStringList{"Finished"});
-    QVERIFY(m_prompts.errors.isEmpty());
+    QCOMPARE(m_fixture->prompts.messages, QStringList{"Finished"});
+    QVERIFY(m_fixture->prompts.errors.isEmpty());
     QCOMPARE(readFile(m_server.root() + "/in/a.zip"), content);
     const QStringList newestFirst{"Disconnected.", "Disconnecting.", "Transfer complete", "Starting FTP transfer",
                                   "Upload: " + source, "Change dir: in", "Connection established", "Connected.",
                                   "Connecting to 127.0.0.1.", "Resolving hostname localhost."};
     QCOMPARE(logLines(), newestFirst);
-    QCOMPARE(m_window->findChild<QProgressBar *>(QStringLiteral("ProgressBar1"))->value(), 0);
-    QCOMPARE(m_window->findChild<QLabel *>(QStringLiteral("StatusPanel1"))->text(), QStringLiteral("R&D - (0 tasks to do)"));
-    QVERIFY(m_window->findChild<QStackedWidget *>(QStringLiteral("PageControl1"))->isEnabled());
-    QVERIFY(m_window->findChild<QAction *>(QStringLiteral("Uploadfiles1"))->isEnabled());
+    QCOMPARE(m_fixture->window.findChild<QProgressBar *>(QStringLiteral("ProgressBar1"))->value(), 0);
+    QCOMPARE(m_fixture->window.findChild<QLabel *>(QStringLiteral("StatusPanel1"))->text(), QStringLiteral("R&D - (0 tasks to do)"));
+    QVERIFY(m_fixture->window.findChild<QStackedWidget *>(QStringLiteral("PageControl1"))->isEnabled());
+    QVERIFY(m_fixture->window.findChild<QAction *>(QStringLiteral("Uploadfiles1"))->isEnabled());
 
     // A second run adds to the log and keeps the first run's lines below.
-    trigger("Uploadfiles1");
+    m_fixture->trigger("Uploadfiles1");
     waitForRunEnd();
     QCOMPARE(logLines().size(), 2 * newestFirst.size());
     QCOMPARE(logLines().mid(newestFirst.size()), newestFirst);
@@ -197,26 +186,26 @@ void UploadGuiTest::failures_toldAtTheEndAndABadPortStopsTheRun()
         + ": The server refused the login: 530 Authentication failed.";
 
     // Every entry failed: no plain "Finished", but one message with each entry and its reason.
-    m_workspace->project.setUploads({gone, refused});
-    trigger("Uploadfiles1");
+    m_fixture->workspace.project.setUploads({gone, refused});
+    m_fixture->trigger("Uploadfiles1");
     waitForRunEnd();
-    QVERIFY(m_prompts.messages.isEmpty());
-    QCOMPARE(m_prompts.errors, QStringList{"Finished, but 2 of 2 uploads failed:" + reasons});
+    QVERIFY(m_fixture->prompts.messages.isEmpty());
+    QCOMPARE(m_fixture->prompts.errors, QStringList{"Finished, but 2 of 2 uploads failed:" + reasons});
     QVERIFY(logLines().contains("Failure: " + present));
 
     // A port that is no number stops the run there, and says what failed before.
-    m_prompts.errors.clear();
-    m_workspace->project.setUploads({gone, refused, {present, in, "u", "p", "2 1"},
+    m_fixture->prompts.errors.clear();
+    m_fixture->workspace.project.setUploads({gone, refused, {present, in, "u", "p", "2 1"},
                                      {present, in, RealFtpServer::SystemUser, RealFtpServer::Password, port}});
-    trigger("Uploadfiles1");
+    m_fixture->trigger("Uploadfiles1");
     waitForRunEnd();
-    QVERIFY(m_prompts.messages.isEmpty());
-    QCOMPARE(m_prompts.errors, QStringList{"Upload 3: the port \"2 1\" is not a whole number\n\n"
+    QVERIFY(m_fixture->prompts.messages.isEmpty());
+    QCOMPARE(m_fixture->prompts.errors, QStringList{"Upload 3: the port \"2 1\" is not a whole number\n\n"
                                            "Before that, these could not be handled:" + reasons});
     QVERIFY(!QFileInfo::exists(m_server.root() + "/in/b.zip"));
     QVERIFY(!logLines().join('\n').contains(QLatin1String("wrong-one")));
-    QVERIFY(m_window->findChild<QStackedWidget *>(QStringLiteral("PageControl1"))->isEnabled());
-    QCOMPARE(m_window->findChild<QLabel *>(QStringLiteral("StatusPanel1"))->text(), QStringLiteral(" - (0 tasks to do)"));
+    QVERIFY(m_fixture->window.findChild<QStackedWidget *>(QStringLiteral("PageControl1"))->isEnabled());
+    QCOMPARE(m_fixture->window.findChild<QLabel *>(QStringLiteral("StatusPanel1"))->text(), QStringLiteral(" - (0 tasks to do)"));
 }
 
 void UploadGuiTest::unknownSshHost_askedInTheWindow()
@@ -226,18 +215,18 @@ void UploadGuiTest::unknownSshHost_askedInTheWindow()
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     const QString folder = ssh.folder(QStringLiteral("gui"));
     const QString source = writeFile(m_dir.filePath(QStringLiteral("asked.zip")), "asked");
-    m_workspace->project.setUploads({{source, "sftp://127.0.0.1/" + folder, RealFtpServer::SystemUser,
+    m_fixture->workspace.project.setUploads({{source, "sftp://127.0.0.1/" + folder, RealFtpServer::SystemUser,
                                       RealFtpServer::Password, QString::number(ssh.port())}});
-    m_prompts.answers.push_back(QStringLiteral("yes"));
-    trigger("Uploadfiles1");
+    m_fixture->prompts.answers.push_back(QStringLiteral("yes"));
+    m_fixture->trigger("Uploadfiles1");
     waitForRunEnd();
 
-    QCOMPARE(m_prompts.questions.size(), 1);
-    QVERIFY2(m_prompts.questions.first().startsWith(QStringLiteral("The server 127.0.0.1 port %1 presents key %2")
+    QCOMPARE(m_fixture->prompts.questions.size(), 1);
+    QVERIFY2(m_fixture->prompts.questions.first().startsWith(QStringLiteral("The server 127.0.0.1 port %1 presents key %2")
                                                         .arg(ssh.port())
                                                         .arg(ssh.hostKeyFingerprint())),
-             qPrintable(m_prompts.questions.first()));
-    QCOMPARE(m_prompts.messages, QStringList{"Finished"});
+             qPrintable(m_fixture->prompts.questions.first()));
+    QCOMPARE(m_fixture->prompts.messages, QStringList{"Finished"});
     QCOMPARE(readFile(folder + "/asked.zip"), QByteArray("asked"));
     QVERIFY(logLines().contains(QStringLiteral("Uploading over SFTP")));
 }
@@ -245,7 +234,7 @@ void UploadGuiTest::unknownSshHost_askedInTheWindow()
 void UploadGuiTest::schemeChoice_writtenIntoTheTarget()
 {
     auto *scheme = m_dialog->findChild<QComboBox *>(QStringLiteral("SchemeBox"));
-    trigger("Newupload1");
+    m_fixture->trigger("Newupload1");
     QCOMPARE(scheme->currentText(), QStringLiteral("SFTP"));
     QCOMPARE(scheme->nextInFocusChain(), box("Edit4")); // chosen first, then the rest of the URL
     QTest::keyClicks(box("Edit4"), QStringLiteral("host/dir"));
@@ -267,14 +256,14 @@ void UploadGuiTest::schemeChoice_writtenIntoTheTarget()
     QTest::keyClicks(box("Edit4"), QStringLiteral("sftp://other/dir"));
     QCOMPARE(scheme->currentText(), QStringLiteral("SFTP"));
     clickSave();
-    QCOMPARE(m_workspace->project.data().uploads.last().target, QStringLiteral("sftp://other/dir"));
+    QCOMPARE(m_fixture->workspace.project.data().uploads.last().target, QStringLiteral("sftp://other/dir"));
 
     // A URL typed without a scheme is saved with the chosen one; an entry shows its own.
-    trigger("Newupload1");
+    m_fixture->trigger("Newupload1");
     QTest::keyClick(scheme, Qt::Key_Down);
     box("Edit4")->setText(QStringLiteral("bare/dir"));
     clickSave();
-    QCOMPARE(m_workspace->project.data().uploads.last().target, QStringLiteral("ftps://bare/dir"));
+    QCOMPARE(m_fixture->workspace.project.data().uploads.last().target, QStringLiteral("ftps://bare/dir"));
     select({0});
     QTest::keyClick(m_list, Qt::Key_Return);
     QCOMPARE(scheme->currentText(), QStringLiteral("SFTP"));
@@ -283,8 +272,8 @@ void UploadGuiTest::schemeChoice_writtenIntoTheTarget()
 void UploadGuiTest::password_maskedAndNeverInTheList()
 {
     addThroughDialog(QStringLiteral("/tmp/x.zip"), QStringLiteral("ftp://bob:url-pw@host/in"), QStringLiteral("hidden-pw"));
-    QCOMPARE(m_workspace->project.data().uploads.first().password, QStringLiteral("hidden-pw"));
-    QCOMPARE(m_workspace->project.data().uploads.first().target, QStringLiteral("ftp://bob:url-pw@host/in"));
+    QCOMPARE(m_fixture->workspace.project.data().uploads.first().password, QStringLiteral("hidden-pw"));
+    QCOMPARE(m_fixture->workspace.project.data().uploads.first().target, QStringLiteral("ftp://bob:url-pw@host/in"));
     QCOMPARE(m_list->model()->columnCount(), 2);
     QCOMPARE(cellText(m_list, 0, 1), QStringLiteral("ftp://bob:****@host/in"));
     for (int column = 0; column < m_list->model()->columnCount(); ++column)
@@ -304,13 +293,13 @@ void UploadGuiTest::password_maskedAndNeverInTheList()
     QCOMPARE(box("Edit5")->echoMode(), QLineEdit::Normal);
     QCOMPARE(reveal->text(), QStringLiteral("Hide"));
     // Shown again, the dialog hides it again.
-    trigger("Newupload1");
+    m_fixture->trigger("Newupload1");
     QCOMPARE(box("Edit5")->echoMode(), QLineEdit::Password);
 }
 
 void UploadGuiTest::enterAndDoubleClick_editByIdentity()
 {
-    m_workspace->project.setUploads({{"/c/one.zip", "ftp://c/", "cu", "cp", "21"},
+    m_fixture->workspace.project.setUploads({{"/c/one.zip", "ftp://c/", "cu", "cp", "21"},
                                      {"/a/two.zip", "ftp://a/", "au", "ap", "2121"},
                                      {"/b/three.zip", "ftp://b/", "bu", "bp", "21"}});
     // Double-click anywhere in the list edits the first selected row.
@@ -323,17 +312,17 @@ void UploadGuiTest::enterAndDoubleClick_editByIdentity()
              (QStringList{"/a/two.zip", "ftp://a/", "au", "ap", "2121"}));
 
     // Sorted meanwhile: Save still writes that entry, wherever it went.
-    m_workspace->project.sortList(ProjectList::Uploads, 1);
+    m_fixture->workspace.project.sortList(ProjectList::Uploads, 1);
     box("Edit2")->setText(QStringLiteral("2222"));
     clickSave();
     QCOMPARE(sources(), (QStringList{"/a/two.zip", "/b/three.zip", "/c/one.zip"}));
-    QCOMPARE(m_workspace->project.data().uploads.first().port, QStringLiteral("2222"));
+    QCOMPARE(m_fixture->workspace.project.data().uploads.first().port, QStringLiteral("2222"));
 
     // Deleted meanwhile: Save appends rather than overwrite another entry.
     select({2});
     QTest::keyClick(m_list, Qt::Key_Enter);
     QCOMPARE(box("Edit1")->text(), QStringLiteral("/c/one.zip"));
-    trigger("Delete6");
+    m_fixture->trigger("Delete6");
     clickSave();
     QCOMPARE(sources(), (QStringList{"/a/two.zip", "/b/three.zip", "/c/one.zip"}));
 
@@ -346,7 +335,7 @@ void UploadGuiTest::enterAndDoubleClick_editByIdentity()
 
 void UploadGuiTest::headerClicks_sortAndDeleteKey_removesThreeRows()
 {
-    m_workspace->project.setUploads({{"abd", "ftp://2/", "", "", "21"},
+    m_fixture->workspace.project.setUploads({{"abd", "ftp://2/", "", "", "21"},
                                      {"ABC", "ftp://3/", "", "", "21"},
                                      {"\u00e9t\u00e9", "ftp://1/", "", "", "21"},
                                      {"Zed", "ftp://4/", "", "", "21"}});
@@ -365,7 +354,7 @@ void UploadGuiTest::headerClicks_sortAndDeleteKey_removesThreeRows()
     select({0, 1, 3});
     QTest::keyClick(m_list, Qt::Key_Delete);
     QCOMPARE(sources(), QStringList{"ABC"});
-    QCOMPARE(m_workspace->project.data().uploads.size(), 1);
+    QCOMPARE(m_fixture->workspace.project.data().uploads.size(), 1);
 }
 
 QTEST_MAIN(UploadGuiTest)
