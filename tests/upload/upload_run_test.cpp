@@ -67,6 +67,10 @@ private slots:
     void successfulEntry_logsTheWholeDialogue();
     void run_data();
     void run();
+    void uploadPort_data();
+    void uploadPort();
+    void uploadFolder_data();
+    void uploadFolder();
     void crackTargetUrl_data();
     void crackTargetUrl();
     void cancel_endsTheTransferAndTheRun_data();
@@ -170,12 +174,12 @@ void UploadRunTest::run_data()
     QTest::newRow("two slashes: the folder stays absolute")
         << QList<EntrySpec>{{"a5.bin", "ftp://127.0.0.1//in"}} << QStringList{"in/a5.bin"} << QStringList{}
         << QString() << QStringList{"Change dir: /in"};
-    QTest::newRow("account and port in the URL are ignored for the entry's")
-        << QList<EntrySpec>{{"a6.bin", "ftp://intruder:url-secret@127.0.0.1:{closed}/in"}} << QStringList{"in/a6.bin"}
-        << QStringList{} << QString() << QStringList{"Transfer complete"};
-    QTest::newRow("server not running: failure, the next entry runs")
+    QTest::newRow("the account in the URL is ignored for the entry's, its port wins over the entry's")
+        << QList<EntrySpec>{{"a6.bin", "ftp://intruder:url-secret@127.0.0.1:{port}/in", User, Password, "{closed}"}}
+        << QStringList{"in/a6.bin"} << QStringList{} << QString() << QStringList{"Transfer complete"};
+    QTest::newRow("server not running: failure naming host and port, the next entry runs")
         << QList<EntrySpec>{{"a7.bin", in, User, Password, "{closed}"}, {"b7.bin", in}} << QStringList{"in/b7.bin"}
-        << QStringList{"a7.bin: Socket Error # 111: Connection refused"} << QString()
+        << QStringList{"a7.bin: Cannot connect to 127.0.0.1 port {closed}: Socket Error # 111: Connection refused"} << QString()
         << QStringList{"Connecting to 127.0.0.1.", "Failure: " + local + "a7.bin", "Upload: " + local + "b7.bin"};
     QTest::newRow("empty file: complete once the server stored it")
         << QList<EntrySpec>{{"empty8.bin", in}} << QStringList{"in/empty8.bin"} << QStringList{} << QString()
@@ -187,9 +191,9 @@ void UploadRunTest::run_data()
     QTest::newRow("port of letters stops the run")
         << QList<EntrySpec>{{"a10.bin", in, User, Password, "ftp"}, {"b10.bin", in}} << QStringList{}
         << QStringList{} << QStringLiteral("Upload 1: the port \"ftp\" is not a whole number") << QStringList{};
-    QTest::newRow("empty port stops the run")
-        << QList<EntrySpec>{{"a11.bin", in, User, Password, ""}} << QStringList{} << QStringList{}
-        << QStringLiteral("Upload 1: the port \"\" is not a whole number") << QStringList{};
+    QTest::newRow("empty port: the URL's")
+        << QList<EntrySpec>{{"a11.bin", "ftp://127.0.0.1:{port}/in", User, Password, ""}} << QStringList{"in/a11.bin"}
+        << QStringList{} << QString() << QStringList{"Transfer complete"};
     QTest::newRow("port out of range stops the run rather than wrap round")
         << QList<EntrySpec>{{"a12.bin", in, User, Password, "65557"}} << QStringList{} << QStringList{}
         << QStringLiteral("Upload 1: the port \"65557\" is not a port number from 1 to 65535") << QStringList{};
@@ -217,6 +221,7 @@ void UploadRunTest::run()
     const RunResult result = runAll(list);
 
     QCOMPARE(result.error, error);
+    failures.replaceInStrings(QStringLiteral("{closed}"), m_closedPort);
     QStringList failed;
     for (const ChoreFailure &failure : result.failures)
         failed.append(QFileInfo(failure.item).fileName() + QStringLiteral(": ") + failure.reason);
@@ -243,6 +248,74 @@ void UploadRunTest::run()
     const QString everything = result.log.join('\n') + result.error + failed.join('\n');
     QVERIFY(!everything.contains(QLatin1String(Password)));
     QVERIFY(!everything.contains(QLatin1String("url-secret")));
+}
+
+void UploadRunTest::uploadPort_data()
+{
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<int>("urlPort"); // 0: the URL names none
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("port");     // 0: refused
+    QTest::addColumn<bool>("readsSshConfig");
+
+    QTest::newRow("ftp: the URL's wins") << "ftp" << 2121 << "21" << 2121 << false;
+    QTest::newRow("ftp: the field's") << "ftp" << 0 << "2121" << 2121 << false;
+    QTest::newRow("ftp: empty, the default") << "ftps" << 0 << "" << 21 << false;
+    QTest::newRow("ftp: an unused bad field is no matter") << "ftp" << 990 << "x" << 990 << false;
+    QTest::newRow("ftp: 21 is 21") << "ftp" << 0 << "21" << 21 << false;
+    QTest::newRow("ftp: letters refused") << "ftp" << 0 << "ftp" << 0 << false;
+    QTest::newRow("ftp: 0 refused") << "ftp" << 0 << "0" << 0 << false;
+    QTest::newRow("sftp: the URL's wins") << "sftp" << 2222 << "22" << 2222 << false;
+    QTest::newRow("sftp: the field's") << "sftp" << 0 << "2200" << 2200 << false;
+    QTest::newRow("sftp: empty, ~/.ssh/config's") << "sftp" << 0 << "" << 4022 << true;
+    QTest::newRow("sftp: the dialog's old 21, ~/.ssh/config's") << "sftp" << 0 << "21" << 4022 << true;
+    QTest::newRow("sftp: 22 typed, no config asked") << "sftp" << 0 << "22" << 22 << false;
+}
+
+void UploadRunTest::uploadPort()
+{
+    QFETCH(QString, scheme);
+    QFETCH(int, urlPort);
+    QFETCH(QString, field);
+    QFETCH(int, port);
+    QFETCH(bool, readsSshConfig);
+    bool readConfig = false;
+    const auto sshConfig = [&readConfig] {
+        readConfig = true;
+        return quint16(4022);
+    };
+    try {
+        QCOMPARE(int(::uploadPort(protocolOfScheme(scheme), urlPort, field, sshConfig)), port);
+    } catch (const Error &error) {
+        QVERIFY2(port == 0, qPrintable(error.message()));
+        QVERIFY(error.message().contains("\"" + field + "\""));
+    }
+    QCOMPARE(readConfig, readsSshConfig);
+}
+
+void UploadRunTest::uploadFolder_data()
+{
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("folder");
+
+    QTest::newRow("ftp: from the login folder") << "ftp" << "/home/u/www/" << "home/u/www/";
+    QTest::newRow("ftp: two slashes, absolute") << "ftps" << "//srv/www" << "/srv/www";
+    QTest::newRow("ftp: ~ is a name") << "ftp" << "/~/www" << "~/www";
+    QTest::newRow("sftp: absolute") << "sftp" << "/home/u/www/" << "/home/u/www/";
+    QTest::newRow("sftp: the root") << "sftp" << "/" << "/";
+    QTest::newRow("sftp: ~/ in the home folder") << "sftp" << "/~/www/" << "www/";
+    QTest::newRow("sftp: ~ is the home folder") << "sftp" << "/~" << "";
+    QTest::newRow("sftp: no path, the home folder") << "sftp" << "" << "";
+    QTest::newRow("sftp: ~user is a name") << "sftp" << "/~u/www" << "/~u/www";
+}
+
+void UploadRunTest::uploadFolder()
+{
+    QFETCH(QString, scheme);
+    QFETCH(QString, path);
+    QFETCH(QString, folder);
+    QCOMPARE(::uploadFolder(protocolOfScheme(scheme), path), folder);
 }
 
 void UploadRunTest::crackTargetUrl_data()
